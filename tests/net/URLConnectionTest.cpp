@@ -1,17 +1,10 @@
 // Tests of net::URLConnection against a small HTTP server on 127.0.0.1 run by the test itself.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "io/BufferedReader.h"
@@ -19,103 +12,13 @@
 #include "lang/Ref.h"
 #include "net/URL.h"
 #include "net/URLConnection.h"
+#include "tests/support/LocalHttpServer.h"
 
 namespace {
 
 using lang::Ref;
 
-// Accepts connections one at a time on an ephemeral port, reads each request's head, records it and
-// lets the handler answer on the socket. Stops when destroyed.
-class TestServer {
-public:
-    using Handler = std::function<void(int socket, const std::atomic<bool>& stopping)>;
-
-    explicit TestServer(Handler handler) : handler_(std::move(handler)) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-            ::listen(listener_, 8) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-            ADD_FAILURE() << "no test server";
-        }
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~TestServer() {
-        stopping_ = true;
-        thread_.join();
-        ::close(listener_);
-    }
-
-    int port() const { return port_; }
-    std::string url(const std::string& pathAndQuery) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + pathAndQuery;
-    }
-    std::vector<std::string> requests() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return requests_;
-    }
-
-    // Sends all of text, as far as the client lets it.
-    static void send(int socket, const std::string& text) {
-        size_t sent = 0;
-        while (sent < text.size()) {
-            ssize_t n = ::send(socket, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0)
-                return;
-            sent += static_cast<size_t>(n);
-        }
-    }
-    // Holds the connection open without a word until the server stops.
-    static void waitForStop(const std::atomic<bool>& stopping) {
-        while (!stopping)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-
-private:
-    void serve() {
-        while (!stopping_) {
-            pollfd ready{listener_, POLLIN, 0};
-            if (::poll(&ready, 1, 20) <= 0)
-                continue;
-            int socket = ::accept(listener_, nullptr, nullptr);
-            if (socket < 0)
-                continue;
-            std::string head;
-            char buffer[4096];
-            while (!stopping_ && head.find("\r\n\r\n") == std::string::npos) {
-                pollfd in{socket, POLLIN, 0};
-                if (::poll(&in, 1, 20) <= 0)
-                    continue;
-                ssize_t n = ::recv(socket, buffer, sizeof buffer, 0);
-                if (n <= 0)
-                    break;
-                head.append(buffer, static_cast<size_t>(n));
-            }
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                requests_.push_back(head);
-            }
-            handler_(socket, stopping_);
-            ::close(socket);
-        }
-    }
-
-    Handler handler_;
-    int listener_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stopping_{false};
-    std::thread thread_;
-    std::mutex mutex_;
-    std::vector<std::string> requests_;
-};
-
-TestServer::Handler answer(const std::string& response) {
-    return [response](int socket, const std::atomic<bool>&) { TestServer::send(socket, response); };
-}
+using testsupport::LocalHttpServer;
 
 class URLConnectionTest : public ::testing::Test {
 protected:
@@ -134,7 +37,9 @@ protected:
 };
 
 TEST_F(URLConnectionTest, SendsExactlyTheReportRequest) {
-    TestServer server(answer("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nSet-Cookie: a=b\r\n\r\nok"));
+    LocalHttpServer server(
+        LocalHttpServer::answer("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nSet-Cookie: a=b\r\n\r\nok"));
+    ASSERT_TRUE(server.ok());
     // Neither the user name and password nor the fragment of the address is sent.
     auto connection = open("http://ann:secret@127.0.0.1:" + std::to_string(server.port()) +
                            "/developers/game-play-collect.jsp?game=LUMA&version=1.0.0.31&data9=Ann Lee#end");
@@ -166,8 +71,9 @@ TEST_F(URLConnectionTest, SendsExactlyTheReportRequest) {
 
 TEST_F(URLConnectionTest, A200AnswerReadsLineByLineThroughBufferedReader) {
     std::string body = "first\r\nsecond\nthird\rlast \xE9t\xE9";
-    TestServer server(
-        answer("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body));
+    LocalHttpServer server(LocalHttpServer::answer("HTTP/1.1 200 OK\r\nContent-Length: " +
+                                                   std::to_string(body.size()) + "\r\n\r\n" + body));
+    ASSERT_TRUE(server.ok());
     auto connection = open(server.url("/lines"));
     net::URLConnection::URLInputStream* stream = connection->getInputStream();
     ASSERT_NE(stream, nullptr);
@@ -196,7 +102,8 @@ TEST_F(URLConnectionTest, ALongChunkedBodyArrivesInOrderWithSkips) {
         response += size + chunk + "\r\n";
     }
     response += "0\r\n\r\n";
-    TestServer server(answer(response));
+    LocalHttpServer server(LocalHttpServer::answer(response));
+    ASSERT_TRUE(server.ok());
 
     auto connection = open(server.url("/big"));
     net::URLConnection::URLInputStream* stream = connection->getInputStream();
@@ -222,8 +129,9 @@ TEST_F(URLConnectionTest, ALongChunkedBodyArrivesInOrderWithSkips) {
 TEST_F(URLConnectionTest, RedirectsAndErrorStatusesGiveNoStream) {
     for (const char* status :
          {"302 Found", "404 Not Found", "500 Internal Server Error", "301 Moved Permanently"}) {
-        TestServer server(answer(std::string("HTTP/1.1 ") + status +
-                                 "\r\nLocation: /elsewhere\r\nContent-Length: 4\r\n\r\nbody"));
+        LocalHttpServer server(LocalHttpServer::answer(
+            std::string("HTTP/1.1 ") + status + "\r\nLocation: /elsewhere\r\nContent-Length: 4\r\n\r\nbody"));
+        ASSERT_TRUE(server.ok());
         auto connection = open(server.url("/report"));
         EXPECT_EQ(connection->getInputStream(), nullptr) << status;
         EXPECT_EQ(connection->getResponseCode(), std::atoi(status)) << status;
@@ -235,15 +143,8 @@ TEST_F(URLConnectionTest, RedirectsAndErrorStatusesGiveNoStream) {
 }
 
 TEST_F(URLConnectionTest, AClosedPortFailsCleanly) {
-    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), size), 0);
-    ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size), 0);
-    int port = ntohs(address.sin_port);
-    ::close(probe);  // nobody listens there now
+    int port = LocalHttpServer::closedPort();
+    ASSERT_NE(port, 0);
 
     auto connection = open("http://127.0.0.1:" + std::to_string(port) + "/report");
     EXPECT_EQ(connection->getInputStream(), nullptr);
@@ -251,17 +152,19 @@ TEST_F(URLConnectionTest, AClosedPortFailsCleanly) {
 }
 
 TEST_F(URLConnectionTest, AServerThatNeverAnswersHitsTheTimeOut) {
-    TestServer server([](int, const std::atomic<bool>& stopping) { TestServer::waitForStop(stopping); });
+    LocalHttpServer server(LocalHttpServer::silent());
+    ASSERT_TRUE(server.ok());
     auto connection = open(server.url("/silent"), 300);
     EXPECT_EQ(connection->getInputStream(), nullptr);
     EXPECT_EQ(connection->getResponseCode(), 0);
 }
 
 TEST_F(URLConnectionTest, ABodyThatStopsHalfWayEndsTheStreamAtTheTimeOut) {
-    TestServer server([](int socket, const std::atomic<bool>& stopping) {
-        TestServer::send(socket, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nhalf\n");
-        TestServer::waitForStop(stopping);
+    LocalHttpServer server([](int socket, const std::atomic<bool>& released) {
+        LocalHttpServer::sendAll(socket, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nhalf\n");
+        LocalHttpServer::holdUntil(released);
     });
+    ASSERT_TRUE(server.ok());
     auto connection = open(server.url("/stalls"), 300);
     net::URLConnection::URLInputStream* stream = connection->getInputStream();
     ASSERT_NE(stream, nullptr);
@@ -272,10 +175,11 @@ TEST_F(URLConnectionTest, ABodyThatStopsHalfWayEndsTheStreamAtTheTimeOut) {
 }
 
 TEST_F(URLConnectionTest, ClosingTheStreamEndsTheRequest) {
-    TestServer server([](int socket, const std::atomic<bool>& stopping) {
-        TestServer::send(socket, "HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\nstart");
-        TestServer::waitForStop(stopping);
+    LocalHttpServer server([](int socket, const std::atomic<bool>& released) {
+        LocalHttpServer::sendAll(socket, "HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\nstart");
+        LocalHttpServer::holdUntil(released);
     });
+    ASSERT_TRUE(server.ok());
     auto connection = open(server.url("/endless"), 2000);
     net::URLConnection::URLInputStream* stream = connection->getInputStream();
     ASSERT_NE(stream, nullptr);
